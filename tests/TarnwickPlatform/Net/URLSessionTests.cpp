@@ -126,13 +126,11 @@ TEST(URLSession, saysWhyThereIsNoAnswer) {
         // No server is asked for a name that can't be one.
         {{.url = *URL::parse("http://" + std::string(70, 'x') + ".example/")},
          "A server with that name is not found."},
-        {{.url = *URL::parse("http://user:secret@127.0.0.1/")},
-         "The request is not one that can be sent."},
-        {{.url = *URL::parse("gopher://127.0.0.1/")}, "The request is not one that can be sent."},
+        {{.url = *URL::parse("http://user:secret@127.0.0.1/")}, "The request cannot be sent."},
+        {{.url = *URL::parse("gopher://127.0.0.1/")}, "The request cannot be sent."},
         {{.url = silent.url(), .headers = {{"A", "secret\r\nB: c"}}},
-         "The request is not one that can be sent."},
-        {{.url = silent.url(), .method = "GET / HTTP/1.1\r\n"},
-         "The request is not one that can be sent."},
+         "The request cannot be sent."},
+        {{.url = silent.url(), .method = "GET / HTTP/1.1\r\n"}, "The request cannot be sent."},
     };
     URLSession session({.timeout = 0.2});
     for (const auto& [request, sentence] : rows)
